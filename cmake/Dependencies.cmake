@@ -16,6 +16,7 @@ function(ravelin_decide switch what)
   endforeach()
 endfunction()
 
+include(PairedMPI)
 find_package(Octave)
 find_package(Matlab QUIET COMPONENTS MX_LIBRARY)
 find_package(GTest)
@@ -24,6 +25,7 @@ find_program(LD64_LLD NAMES ld64.lld ld64.lld-14)
 find_program(LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14)
 
 ravelin_decide(RAVELIN_TESTS "the tests" GTest_FOUND)
+ravelin_decide(RAVELIN_MPI "ravelin_mpi" MPI_FOUND)
 ravelin_decide(RAVELIN_OCTAVE "the plug-ins for Octave" Octave_FOUND)
 ravelin_decide(RAVELIN_MACOS_BUNDLE "the macOS bundle of memstow" CLANG LD64_LLD LLVM_OBJDUMP)
 
