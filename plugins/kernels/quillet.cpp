@@ -1,54 +1,60 @@
 // x = quillet(y, lambda): the nonincreasing fit of y - lambda, clipped at zero. See quillet.m.
-#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "mex.h"
 #include "plugins/common/mx_checks.hpp"
 
 namespace {
 
-// A run of two or more entries that share one fitted value.
-struct pooled_block {
+// A run of entries that share one fitted value. Lengths are below 2^31, and narrow indices matter:
+// touching fresh memory costs as much as the arithmetic.
+struct block {
   double block_sum;
-  std::size_t block_start;
-  std::size_t block_end;
+  std::uint32_t block_start;
+  std::uint32_t block_end;
 };
 
-// Pools the adjacent violators of z = y - lambda and returns the number of blocks on `stack`.
+// Pools the adjacent violators of z = y - lambda and returns the end of the stack.
 //
 // The value of every block is left in x at the block's last index. That is all there is to know
-// of a block of one entry, so such a block takes no place on the stack, and input that is nearly
-// in order touches little memory besides x.
-std::size_t pool_violators(const double* y, const double* lambda, double* x, std::size_t n,
-                           pooled_block* stack) {
-  std::size_t n_blocks = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    pooled_block top{y[i] - lambda[i], i, i};
-    double block_value = top.block_sum;
-    while (top.block_start > 0 && block_value >= x[top.block_start - 1]) {
-      const std::size_t last = top.block_start - 1;
-      const bool on_stack = n_blocks > 0 && stack[n_blocks - 1].block_end == last;
-      const pooled_block below = on_stack ? stack[--n_blocks] : pooled_block{x[last], last, last};
-      top = {below.block_sum + top.block_sum, below.block_start, i};
-      block_value = top.block_sum / static_cast<double>(i - top.block_start + 1);
+// of a block of one entry, so only longer ones take a place on the stack.
+block* pool_violators(const double* y, const double* lambda, double* x, std::size_t n,
+                      block* const stack) {
+  block* stack_end = stack;
+  double top_value = NAN;  // pools with nothing
+  for (std::uint32_t i = 0; i < n; ++i) {
+    double block_value = y[i] - lambda[i];
+    if (block_value >= top_value) {
+      block top{block_value, i, i};
+      do {
+        const std::uint32_t last = top.block_start - 1;
+        const bool on_stack = stack_end != stack && stack_end[-1].block_end == last;
+        const block below = on_stack ? *--stack_end : block{x[last], last, last};
+        top = {below.block_sum + top.block_sum, below.block_start, i};
+        block_value = top.block_sum / (i - top.block_start + 1);
+      } while (top.block_start > 0 && block_value >= x[top.block_start - 1]);
+      *stack_end++ = top;
     }
-    x[i] = block_value;
-    if (top.block_start < i) stack[n_blocks++] = top;
+    x[i] = top_value = block_value;
   }
-  return n_blocks;
+  return stack_end;
 }
 
 // x = max(0, argmin ||x - (y - lambda)|| over nonincreasing x). A NaN is passed through.
 // Returns 0, or -1 with x untouched when there is no memory for the stack.
 int evaluateProx(const double* y, const double* lambda, double* x, std::size_t n) {
-  const std::unique_ptr<pooled_block[]> stack(new (std::nothrow) pooled_block[n / 2]);
+  const std::unique_ptr<block[]> stack(new (std::nothrow) block[n / 2]);
   if (!stack) return -1;
 
-  const std::size_t n_blocks = pool_violators(y, lambda, x, n, stack.get());
-  for (std::size_t b = 0; b < n_blocks; ++b) {
-    std::fill(x + stack[b].block_start, x + stack[b].block_end, x[stack[b].block_end]);
+  for (const block b : std::span(stack.get(), pool_violators(y, lambda, x, n, stack.get()))) {
+    // Most blocks have two or three entries, and these stores spare them a mispredicted loop.
+    x[b.block_start] = x[b.block_start + 1] = x[b.block_end];
+    for (std::size_t j = b.block_start + 2; j < b.block_end; ++j) x[j] = x[b.block_start];
   }
   for (std::size_t i = 0; i < n; ++i) x[i] = x[i] < 0 ? 0.0 : x[i];
   return 0;
