@@ -1,6 +1,7 @@
 // ravelin_mpi: builds a synthetic problem of 2^RAVELIN_EXPONENT unknowns across all processes and
 // solves it. It reads no input.
 #include <mpi.h>
+#include <sys/sysinfo.h>
 
 #include <chrono>
 #include <cmath>
@@ -45,6 +46,13 @@ std::size_t bytes_needed(const block_sizes& sizes) {
   return static_cast<std::size_t>(doubles) * sizeof(double);
 }
 
+// Linux would grant the arrays one by one, and then kill the process without a word as they are
+// filled.
+bool exceeds_machine(std::size_t bytes) {
+  struct sysinfo node;
+  return sysinfo(&node) == 0 && bytes > (node.totalram + node.totalswap) * node.mem_unit;
+}
+
 block_matrix rotation() {
   const volatile double theta = std::numbers::pi / 4;  // for the library's bits, not the compiler's
   const double cos = std::cos(theta), sin = std::sin(theta);
@@ -52,11 +60,7 @@ block_matrix rotation() {
 }
 
 void generate_and_solve(int rank, const block_sizes& sizes) {
-  // Linux grants any number of arrays that each fit, and kills the process as it fills them.
-  // Asking once for the total turns that into a failure that can be reported.
-  void* volatile total = operator new(bytes_needed(sizes));
-  operator delete(total);
-
+  if (exceeds_machine(bytes_needed(sizes))) throw std::bad_alloc();
   const local_problem problem =
       Generator::strongly_convex(rank, sizes, {k, small_value, large_value, rotation()});
   if (rank == 0) std::puts("Problem generation finished ");
