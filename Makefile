@@ -4,7 +4,7 @@ SOURCES = $(shell find $(wildcard */) -path 'build*' -prune -o \
                        \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup demo test format check-format clean
+.PHONY: all setup demo test bench format check-format clean
 .NOTPARALLEL:
 
 all:
@@ -14,7 +14,7 @@ all:
 setup:
 	@scripts/install-packages
 
-demo: setup all
+demo bench: setup all
 	@cmake --build build --target $@
 
 test: setup all
