@@ -1,7 +1,7 @@
 function bench(launcher, mpi_small, mpi_plain)
 % Prints one table of speeds. Each is the best of several runs, and is set against a unit that was
 % timed in turns with it, so that the machine's moods touch both alike.
-  fprintf('%-44s %10s %9s  %-8s %s\n', '', 'time', 'ratio', 'target', 'to');
+  fprintf('%-42s %10s %7s  %-24s %s\n', '', 'time', 'ratio', '', 'target');
   rand('seed', 1);
   randn('seed', 1);
   n = 20000;
@@ -22,7 +22,8 @@ function bench_mexmorvane(A)
   for row = [0 1 125; 1 1 85; 2 1 70; 2 4 22]'
     options = struct('mode', row(1), 'threads', row(2), 'tau', 10, 'reg', 1e-4, 'verbose', 0);
     t = best_of(7, @() nthargout(2, @mexmorvane, labels{row(1) + 1}, A, options), @() unit(A));
-    report(sprintf('mexmorvane, mode %d, %d thread(s)', row(1:2)), t, '<=', row(3), 'A*(A''*v)');
+    report(sprintf('mexmorvane, mode %d, %d thread(s)', row(1:2)), t(1), t(1) / t(2), ...
+           'times A*(A''*v)', sprintf('<= %g', row(3)));
   end
 end
 
@@ -34,18 +35,19 @@ function bench_vastrun(A)
   for row = [1 2.1; 4 0.7]'
     run = @() round_time(m, n, 0, 0, 0, row(1), omega, A, b, 30, l1_weight);
     t = best_of(7, run, @() unit(A));
-    report(sprintf('vastrun, a round, %d thread(s)', row(1)), t, '<=', row(2), 'A*(A''*v)');
+    report(sprintf('vastrun, a round, %d thread(s)', row(1)), t(1), t(1) / t(2), ...
+           'times A*(A''*v)', sprintf('<= %g', row(2)));
   end
 end
 
 function bench_mpi(launcher, small, plain)
   run = @(program, P) @() iteration_time(sprintf('%s %d "%s"', launcher, P, program));
-  t = best_of(5, run(small, 1), run(small, 2), run(small, 4), run(plain, 4));
-  name = 'ravelin_mpi, iteration and unknown, P = %d';
-  report(sprintf(name, 1), t([1 1]), '', [], 'P = 1, speed');
-  report(sprintf(name, 2), t([2 1]), '', [], 'P = 1, speed', t(1) / t(2));
-  report(sprintf(name, 4), t([3 1]), '>=', 3, 'P = 1, speed', t(1) / t(3));
-  report(sprintf(name, 4), t([3 4]), '>=', 1.5, 'plain version, speed', t(4) / t(3));
+  t = best_of(7, run(small, 1), run(small, 2), run(small, 4), run(plain, 4));
+  name = 'ravelin_mpi, iteration and unknown, P = ';
+  report([name '1'], t(1), 1, 'speed against P = 1', '');
+  report([name '2'], t(2), t(1) / t(2), 'speed against P = 1', '');
+  report([name '4'], t(3), t(1) / t(3), 'speed against P = 1', '>= 3');
+  report([name '4'], t(3), t(4) / t(3), 'speed against plain code', '>= 1.5');
 end
 
 function bench_quillet()
@@ -56,15 +58,16 @@ function bench_quillet()
     inputs = struct('sorted', sort(y, 'descend'), 'increasing', sort(y), 'random', y);
     for [y, kind] = inputs
       t = best_of(7, @() timed(@() quillet(y, lambda)), @() timed(@() y - lambda));
-      target = 3.5(exponent == 7 && strcmp(kind, 'sorted'));
-      report(sprintf('quillet, 10^%d, %s', exponent, kind), t, '<=', target, 'y - lambda');
+      target = merge(exponent == 7 && strcmp(kind, 'sorted'), '<= 3.5', '');
+      report(sprintf('quillet, 10^%d, %s', exponent, kind), t(1), t(1) / t(2), ...
+             'times y - lambda', target);
     end
   end
 end
 
 function bench_memstow()
   t = best_of(7, @() store_time(1000), @() store_time(2));
-  report('memstow, 10^4 rows, 1000 columns', t, '<=', [], '2 columns');
+  report('memstow, 10^4 rows, 1000 columns', t(1), t(1) / t(2), 'times that for 2 columns', '');
 end
 
 % The least that each of the functions returns, when they are called in turns.
@@ -119,15 +122,11 @@ function seconds = store_time(columns)
   seconds = toc(start) / 2000;
 end
 
-% t is the time and its unit.
-function report(name, t, relation, target, unit_name, ratio = t(1) / t(2))
-  goal = '';
-  if ~isempty(target)
-    goal = sprintf('%s %g', relation, target);
-    if ~eval(sprintf('ratio %s', goal))
-      unit_name = [unit_name '   MISSED'];
-    end
+% `target` is a condition on the ratio, such as '<= 2', or is empty.
+function report(name, seconds, ratio, meaning, target)
+  if ~isempty(target) && ~eval(['ratio ' target])
+    target = [target '  MISSED'];
   end
-  fprintf('%-44s %8.2e s %7.2f  %-8s %s\n', name, t(1), ratio, goal, unit_name);
+  fprintf('%-42s %8.2e s %7.2f  %-24s %s\n', name, seconds, ratio, meaning, target);
   fflush(stdout);
 end

@@ -41,6 +41,7 @@ cg_result precond_cg(const linear_system& system, cg_limits limits, std::span<do
     system.hesvec(z, p);
     const double pHp = ddot(p, z);
     if (pHp == 0.0) break;  // no curvature along p, so no step length
+    if (rz == 0.0) break;   // the residual has underflowed, and the next p would be 0 / 0
 
     const double alpha = rz / pHp;
     axpy(dx, alpha, p, dx);

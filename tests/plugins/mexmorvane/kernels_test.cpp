@@ -144,6 +144,7 @@ TEST(ConjugateGradient, BreakdownsEndCleanly) {
 
   EXPECT_EQ(solve_diagonal({1, 0}, {1, 1}, {1, 1}, endless).dx, (vector{2, 2}));  // then pHp = 0
   EXPECT_EQ(solve_diagonal({1, 2}, {0, 2}, {3, 4}, endless).dx, (vector{3, 2}));
+  EXPECT_EQ(solve_diagonal({1e300}, {1e200}, {1e-100}, endless).dx, vector{0});  // rz underflows
   EXPECT_TRUE(std::isnan(solve_diagonal({1, NAN}, {1, 1}, {1, 1}, endless).dx[0]));
 }
 
