@@ -6,22 +6,36 @@
 # has no headers. Under the wrong launcher every process believes that it is alone, and says nothing.
 
 set(MPI_CXX_SKIP_MPICXX TRUE)
-if(MPIEXEC_EXECUTABLE)
-  set(launcher_given TRUE)
+
+# The wrapper that FindMPI would take. One that the user chose, by a variable or by a module that
+# changes PATH, is left alone; one of Debian's plain names gives way to MPICH's.
+set(wrapper ${MPI_CXX_COMPILER})
+if(NOT wrapper)
+  unset(wrapper)
+  get_filename_component(launcher_folder "${MPIEXEC_EXECUTABLE}" DIRECTORY)
+  find_program(wrapper mpicxx${MPI_EXECUTABLE_SUFFIX} NO_CACHE
+               HINTS ${MPI_HOME} ENV MPI_HOME ${launcher_folder} PATH_SUFFIXES bin)
+  if(EXISTS ${wrapper}.mpich)
+    set(MPI_EXECUTABLE_SUFFIX .mpich)
+    string(APPEND wrapper .mpich)
+  endif()
 endif()
 
-# An MPI that the user chose, by a variable or by a module that changes PATH, is left alone.
-if(NOT (launcher_given OR MPI_CXX_COMPILER OR MPI_EXECUTABLE_SUFFIX OR MPI_HOME
-        OR DEFINED ENV{MPI_HOME}))
-  find_program(default_wrapper mpicxx NO_CACHE)
-  if(EXISTS ${default_wrapper}.mpich)
-    set(MPI_EXECUTABLE_SUFFIX .mpich)
+# FindMPI would fail outright on a wrapper without headers, and keep that failure in the cache.
+if(wrapper)
+  set(probe ${PROJECT_BINARY_DIR}/CMakeFiles/includes_mpi.cpp)
+  file(WRITE ${probe} "#include <mpi.h>\n")
+  execute_process(COMMAND ${wrapper} -E ${probe} RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+  if(failed)
+    message(STATUS "Ignoring ${wrapper}, which cannot include mpi.h")
+    unset(MPI_CXX_COMPILER CACHE)
+    set(MPI_SKIP_COMPILER_WRAPPER TRUE)
   endif()
 endif()
 
 find_package(MPI COMPONENTS CXX)
 
-if(MPI_FOUND AND NOT launcher_given)
+if(MPI_FOUND)
   include(CheckCXXSymbolExists)
   include(CMakePushCheckState)
   cmake_push_check_state(RESET)
@@ -31,14 +45,12 @@ if(MPI_FOUND AND NOT launcher_given)
   check_cxx_symbol_exists(OPEN_MPI mpi.h MPI_IS_OPEN_MPI)
   cmake_pop_check_state()
 
-  if(MPI_IS_MPICH AND EXISTS ${MPIEXEC_EXECUTABLE}.mpich)
-    set_property(CACHE MPIEXEC_EXECUTABLE PROPERTY VALUE ${MPIEXEC_EXECUTABLE}.mpich)
-  elseif(MPI_IS_OPEN_MPI AND EXISTS ${MPIEXEC_EXECUTABLE}.openmpi)
-    set_property(CACHE MPIEXEC_EXECUTABLE PROPERTY VALUE ${MPIEXEC_EXECUTABLE}.openmpi)
+  set(launcher ${MPIEXEC_EXECUTABLE})
+  if(MPI_IS_MPICH AND EXISTS ${launcher}.mpich)
+    string(APPEND launcher .mpich)
+  elseif(MPI_IS_OPEN_MPI AND EXISTS ${launcher}.openmpi)
+    string(APPEND launcher .openmpi)
   endif()
-endif()
-
-if(MPI_FOUND)
-  message(STATUS "MPI launcher: ${MPIEXEC_EXECUTABLE}")
-  set(RAVELIN_MPIEXEC ${MPIEXEC_EXECUTABLE} ${MPIEXEC_PREFLAGS} ${MPIEXEC_NUMPROC_FLAG})
+  message(STATUS "MPI launcher: ${launcher}")
+  set(RAVELIN_MPIEXEC ${launcher} ${MPIEXEC_PREFLAGS} ${MPIEXEC_NUMPROC_FLAG})
 endif()
