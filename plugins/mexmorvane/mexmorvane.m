@@ -57,6 +57,7 @@
 %   the unit step until the model does not rise, and uses none of
 %   mxIlinesearch, c1 and c2. It also gains the most from threads: the other
 %   losses pass over A on one. The last bits of x depend on the thread count.
+%   For a small problem, above all on a busy machine, threads = 1 is fastest.
 %
 %   If the first stage is slow: its proximal term is centred on zero, so it
 %   runs to maxNitr whenever norm(x) there exceeds itol / reg (10 by default).
@@ -64,8 +65,9 @@
 %
 %   Errors: a bad argument, a lack of memory, or an iterate that is no longer
 %   finite prints one line that begins "Error: " and returns x = [] and no
-%   other output. No error is raised, so test isempty(x). The line "Warning!!
-%   Not a descent." reports an uphill direction; the solve goes on.
+%   other output. The plug-in raises no error, so test isempty(x); a call that
+%   asked for more outputs then fails in the interpreter, for lack of them.
+%   "Warning!! Not a descent." reports an uphill direction; the solve goes on.
 %
 %   Example:
 %     A = sparse([1 2 -1 -2; 1 -1 1 -1]);  b = [1; 1; -1; -1];

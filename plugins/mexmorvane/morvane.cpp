@@ -20,7 +20,7 @@ namespace {
 // A sparse matrix of a few bytes can have billions of rows. Linux would grant the vectors one by
 // one, and then kill the process, workspace and all, as they are filled.
 bool exceeds_machine(const problem_data& data) {
-  constexpr std::size_t bytes_per_feature = 13 * sizeof(double);  // the vectors of newton_solver
+  constexpr std::size_t bytes_per_feature = 14 * sizeof(double);  // newton_solver, at the most
   struct sysinfo machine;
   return sysinfo(&machine) == 0 && data.n_features > (machine.totalram + machine.totalswap) *
                                                          machine.mem_unit / bytes_per_feature;

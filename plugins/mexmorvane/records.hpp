@@ -12,7 +12,7 @@ namespace ravelin::trainer {
 
 enum class loss_mode : std::uint64_t { squared_hinge = 0, logistic = 1, least_squares = 2 };
 
-constexpr int MAXIMUM_THREADS = 24;
+constexpr int MAXIMUM_THREADS = 24;  // only the default of `threads`; the limit is thread_limit()
 
 // The fields are named as the user's options are; mexmorvane.m says what each does.
 struct params {

@@ -1,4 +1,4 @@
-// Runs under the launcher: every process runs every test.
+// Runs under the launcher, with the number of processes as its argument. Each runs every test.
 #include <gtest/gtest.h>
 #include <mpi.h>
 
@@ -19,6 +19,7 @@ using namespace ravelin;
 using vector = std::vector<double>;
 
 int rank = 0;
+int launched = 1;
 std::vector<vector> reductions;  // what this process has sent
 
 constexpr block_matrix rotation{{{0.6, -0.8}, {0.8, 0.6}}};
@@ -42,6 +43,12 @@ observed_run observe(decltype(plain_ravelin)* solver, const local_problem& probl
   solver(rank, problem, x, y, settings);
   const std::string text = testing::internal::GetCapturedStdout();
   return {x, y, reductions, std::regex_replace(text, std::regex("time [-+.e0-9]+"), "time")};
+}
+
+TEST(Launcher, MakesOneJobOfAllTheProcesses) {
+  int P = 0;
+  MPI_Comm_size(MPI_COMM_WORLD, &P);
+  EXPECT_EQ(P, launched) << "the launcher belongs to another MPI than the library";
 }
 
 TEST(Matvec, AgreesWithTheMatrixWrittenOut) {
@@ -141,6 +148,7 @@ int main(int argc, char** argv) {
   MPI_Init(&argc, &argv);
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   testing::InitGoogleTest(&argc, argv);
+  if (argc > 1) launched = std::atoi(argv[1]);
   const int status = RUN_ALL_TESTS();
   MPI_Finalize();
   return status;

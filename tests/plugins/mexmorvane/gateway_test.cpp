@@ -235,6 +235,7 @@ TEST(Gateway, ReportsTheFailureOfAnyAllocation) {
   const std::string line = "out of memory for an instance matrix of this size.";
   for (const double mode : {0, 1, 2}) {
     const std::vector inputs{b, A, options({{"mode", mode}, {"verbose", 0}, {"threads", 2}})};
+    call(4, inputs);  // an OpenMP runtime may allocate as it starts
     const std::size_t allocations = call(4, inputs).allocations;
     EXPECT_GT(allocations, 0u);
     for (std::size_t k = 0; k < allocations; ++k) expect_rejected(call(4, inputs, k), line);

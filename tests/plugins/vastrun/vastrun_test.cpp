@@ -260,6 +260,7 @@ TEST_F(Experiment, AnUnusableGeneratorIsAnErrorThatLeavesGslAsItWas) {
 
 TEST_F(Experiment, TheFailureOfAnyAllocationIsAnErrorThatLeaksNothing) {
   fs::create_directory("results");
+  run(inputs_with());  // an OpenMP runtime may allocate as it starts
   run(inputs_with());
   const std::size_t allocations = result.allocations;
   EXPECT_GT(allocations, 0u);
