@@ -11,18 +11,16 @@
 
 namespace {
 
-// A run of entries that share one fitted value. Lengths are below 2^31, and narrow indices matter:
-// touching fresh memory costs as much as the arithmetic.
+// A run of entries that share one fitted value. Until pooling ends, x holds the block's sum at
+// block_start and its value at block_end. Touching fresh memory costs as much as the arithmetic
+// does, which is also why the indices are narrow: lengths are below 2^31.
 struct block {
-  double block_sum;
   std::uint32_t block_start;
   std::uint32_t block_end;
 };
 
-// Pools the adjacent violators of z = y - lambda and returns the end of the stack.
-//
-// The value of every block is left in x at the block's last index. That is all there is to know
-// of a block of one entry, so only longer ones take a place on the stack.
+// Pools the adjacent violators of z = y - lambda and returns the end of the stack. Only blocks of
+// two or more entries are on it: a single entry is its own sum and value.
 block* pool_violators(const double* y, const double* lambda, double* x, std::size_t n,
                       block* const stack) {
   block* stack_end = stack;
@@ -30,15 +28,17 @@ block* pool_violators(const double* y, const double* lambda, double* x, std::siz
   for (std::uint32_t i = 0; i < n; ++i) {
     double block_value = y[i] - lambda[i];
     if (block_value >= top_value) {
-      block top{block_value, i, i};
+      double block_sum = block_value;
+      std::uint32_t start = i;
       do {
-        const std::uint32_t last = top.block_start - 1;
-        const bool on_stack = stack_end != stack && stack_end[-1].block_end == last;
-        const block below = on_stack ? *--stack_end : block{x[last], last, last};
-        top = {below.block_sum + top.block_sum, below.block_start, i};
-        block_value = top.block_sum / (i - top.block_start + 1);
-      } while (top.block_start > 0 && block_value >= x[top.block_start - 1]);
-      *stack_end++ = top;
+        --start;
+        if (stack_end != stack && stack_end[-1].block_end == start)
+          start = (--stack_end)->block_start;
+        block_sum = x[start] + block_sum;
+        block_value = block_sum / (i - start + 1);
+      } while (start > 0 && block_value >= x[start - 1]);
+      x[start] = block_sum;
+      *stack_end++ = {start, i};
     }
     x[i] = top_value = block_value;
   }
