@@ -22,8 +22,9 @@ namespace {
 bool exceeds_machine(const problem_data& data) {
   constexpr std::size_t bytes_per_feature = 14 * sizeof(double);  // newton_solver, at the most
   struct sysinfo machine;
-  return sysinfo(&machine) == 0 && data.n_features > (machine.totalram + machine.totalswap) *
-                                                         machine.mem_unit / bytes_per_feature;
+  if (sysinfo(&machine) != 0) return false;
+  const std::size_t bytes = (machine.totalram + machine.totalswap) * machine.mem_unit;
+  return data.n_features > bytes / bytes_per_feature;
 }
 
 class newton_solver {
@@ -34,9 +35,12 @@ class newton_solver {
         history_(history),
         print_(print),
         sweep_(data, options.mode == loss_mode::least_squares ? omp_get_max_threads() : 1),
-        model_{data,           options,
-               sweep_,         options.initTau,
-               options.initMu, std::vector<double>(data.n_features)},
+        model_{.data = data,
+               .options = options,
+               .sweep = sweep_,
+               .btau = options.initTau,
+               .bmu = options.initMu,
+               .x_anchor = std::vector<double>(data.n_features)},
         loss_(data, options.mode),
         curvature_(model_),
         cg_work_(data.n_features),
