@@ -60,7 +60,7 @@ double relative_error(std::span<const double> x, std::span<const double> x_star)
   return std::sqrt(E2) / std::sqrt(S2);
 }
 
-// The inner iterations are bound by memory traffic, so each of the three routines below, like
+// Nearly all the time goes to the inner iterations, so each of the three routines below, like
 // hesvec, does all that it can in one pass over the vectors.
 
 // dx = 0, r = -grad, p = r / (diag_ata + D). Returns the local {grad . grad, p . r, r . r}.

@@ -32,8 +32,9 @@ block* pool_violators(const double* y, const double* lambda, double* x, std::siz
       std::uint32_t start = i;
       do {
         --start;
-        if (stack_end != stack && stack_end[-1].block_end == start)
+        if (stack_end != stack && stack_end[-1].block_end == start) {
           start = (--stack_end)->block_start;
+        }
         block_sum = x[start] + block_sum;
         block_value = block_sum / (i - start + 1);
       } while (start > 0 && block_value >= x[start - 1]);

@@ -38,10 +38,10 @@ cg_result precond_cg(const linear_system& system, cg_limits limits, std::span<do
 
   std::uint64_t pcg_iters = 0;
   for (; pcg_iters < limits.maxitrpcg; ++pcg_iters) {
+    if (rz == 0.0) break;  // the residual has underflowed, and the next p would be 0 / 0
     system.hesvec(z, p);
     const double pHp = ddot(p, z);
     if (pHp == 0.0) break;  // no curvature along p, so no step length
-    if (rz == 0.0) break;   // the residual has underflowed, and the next p would be 0 / 0
 
     const double alpha = rz / pHp;
     axpy(dx, alpha, p, dx);
