@@ -63,6 +63,9 @@ void chk_status(solve_status status) {
   if (status == solve_status::not_finite) {
     throw rejection("Error: x or its gradient is not finite; check the options and the scaling.\n");
   }
+  if (status == solve_status::l1_term_lost) {
+    throw rejection("Error: the l1 term cannot be evaluated; choose a larger, positive mu.\n");
+  }
   if (status == solve_status::out_of_memory) {
     throw rejection("Error: out of memory for an instance matrix of this size.\n");
   }

@@ -31,7 +31,7 @@
 %   Options: fields of a struct, with their defaults. Other fields are ignored.
 %     mode           1      the loss, as above
 %     tau            1      weight of the l1 term
-%     mu             0.01   smoothing of the l1 term
+%     mu             0.01   smoothing of the l1 term; positive, see below
 %     initTau        100    first btau; if given, at least tau
 %     initMu         1      first bmu; if given, at least mu
 %     beta           0.5    factor that lowers btau and bmu at each stage
@@ -59,14 +59,20 @@
 %   losses pass over A on one. The last bits of x depend on the thread count.
 %   For a small problem, above all on a busy machine, threads = 1 is fastest.
 %
+%   mu = 0 does not give the exact l1 term; a small mu, such as 1e-8, comes
+%   close. The term can be evaluated only while bmu is positive and above about
+%   1e-154 * max(abs(x)), and 1e-161 in any case. A run that goes beyond that
+%   fails, unless tau is 0. With mu <= 0, only maxCitr can end it in time.
+%
 %   If the first stage is slow: its proximal term is centred on zero, so it
 %   runs to maxNitr whenever norm(x) there exceeds itol / reg (10 by default).
 %   The answer is still right. A smaller reg, such as 1e-4, is the remedy.
 %
-%   Errors: a bad argument, a lack of memory, or an iterate that is no longer
-%   finite prints one line that begins "Error: " and returns x = [] and no
-%   other output. The plug-in raises no error, so test isempty(x); a call that
-%   asked for more outputs then fails in the interpreter, for lack of them.
+%   Errors: a bad argument, a lack of memory, too small a mu, or an iterate
+%   that is no longer finite prints one line that begins "Error: " and returns
+%   x = [] and no other output. The plug-in raises no error, so test
+%   isempty(x); a call that asked for more outputs then fails in the
+%   interpreter, for lack of them.
 %   "Warning!! Not a descent." reports an uphill direction; the solve goes on.
 %
 %   Example:

@@ -56,7 +56,8 @@ class newton_solver {
     double itol = options_.itol;
     for (std::uint64_t cont_iter = 0; cont_iter < options_.maxCitr; ++cont_iter) {
       if (options_.verbose) print_("Continuation iteration %4d\n", static_cast<int>(cont_iter + 1));
-      if (!newton_iterations(cont_iter, itol)) return solve_status::not_finite;
+      const solve_status status = newton_iterations(cont_iter, itol);
+      if (status != solve_status::finished) return status;
       if (at_targets() && (options_.maxNitr == 0 || options_.tol > normg_)) break;
 
       model_.btau = lowered(model_.btau, options_.tau);
@@ -73,21 +74,34 @@ class newton_solver {
     return value * options_.beta > target ? value * options_.beta : target;
   }
 
-  // Returns false as soon as x or normg is not finite.
-  bool newton_iterations(std::uint64_t cont_iter, double itol) {
+  // A negative bmu turns the l1 term into a reward, and once x_i^2 / bmu^2 overflows its gradient
+  // is 0. Either way all stays finite, and the solve would converge to a wrong answer.
+  bool l1_term_is_lost() const {
+    if (options_.tau == 0.0) return false;  // there is none to lose, although btau may not be 0 yet
+    if (model_.bmu <= 0.0) return true;
+    const auto too_large = [bmu_sq = model_.bmu * model_.bmu](double value) {
+      return !std::isfinite(value * value / bmu_sq);
+    };
+    // The norm bounds every entry, so an ordinary run never looks at them.
+    return too_large(x_l1_norm_) && std::ranges::any_of(x_, too_large);
+  }
+
+  solve_status newton_iterations(std::uint64_t cont_iter, double itol) {
     for (std::uint64_t done = 0; done < options_.maxNitr; ++done) {
+      if (l1_term_is_lost()) return solve_status::l1_term_lost;  // by a new bmu
       const cg_result solve = direction();
       const double step_length = stepsize(model_, {dx_, grad_}, loss_, trial_, print_);
       take_step(cont_iter);
-      const double x_l1_norm = record_history();
+      record_history();
 
       normg_ = std::sqrt(ddot(trial_.grad_trial, trial_.grad_trial));
-      if (!std::isfinite(x_l1_norm) || !std::isfinite(normg_)) return false;
+      if (!std::isfinite(x_l1_norm_) || !std::isfinite(normg_)) return solve_status::not_finite;
+      if (l1_term_is_lost()) return solve_status::l1_term_lost;  // by the new x
       matvecs_ += 2 * solve.pcg_iters + 4;
       if (options_.verbose) print_progress(done + 1, step_length, solve);
       if (itol > normg_) break;
     }
-    return true;
+    return solve_status::finished;
   }
 
   // Solves H dx = -grad approximately.
@@ -115,13 +129,12 @@ class newton_solver {
     x_.swap(trial_.x_trial);
   }
 
-  // Records loss(x) + tau ||x||_1, with the clock stopped, and returns ||x||_1.
-  double record_history() {
+  // Records loss(x) + tau ||x||_1, with the clock stopped, and keeps ||x||_1.
+  void record_history() {
     accumulated_time_ += gettime_() - time_mark_;
-    const double l1_norm = parallel_sum(x_.size(), [&](std::size_t i) { return std::abs(x_[i]); });
-    history_.record(loss_value(model_, loss_) + options_.tau * l1_norm, accumulated_time_);
+    x_l1_norm_ = parallel_sum(x_.size(), [&](std::size_t i) { return std::abs(x_[i]); });
+    history_.record(loss_value(model_, loss_) + options_.tau * x_l1_norm_, accumulated_time_);
     time_mark_ = gettime_();
-    return l1_norm;
   }
 
   void print_progress(std::uint64_t newton_iter, double step_length, cg_result solve) const {
@@ -136,6 +149,7 @@ class newton_solver {
 
   double time_mark_ = gettime_();  // first, so that the set-up counts
   double accumulated_time_ = 0.0;
+  double x_l1_norm_ = 0.0;
   double normg_ = 0.0;  // ||grad_trial||
   std::uint64_t matvecs_ = 0;
 

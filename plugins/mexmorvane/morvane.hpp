@@ -6,7 +6,7 @@
 
 namespace ravelin::trainer {
 
-enum class solve_status { finished, not_finite, out_of_memory };
+enum class solve_status { finished, not_finite, l1_term_lost, out_of_memory };
 
 // Trains from x = 0. When it has finished, by its tolerance or by its limits, the solution is in
 // data.x and `history` has an entry for each Newton iteration.

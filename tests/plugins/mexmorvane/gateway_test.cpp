@@ -145,19 +145,44 @@ TEST(Training, AZeroGradientIsSolvedAtOnce) {
   }
 }
 
-TEST(Training, StopsAndRejectsOnceTheIterateIsNotFinite) {
+TEST(Training, StopsAndRejectsOnceTheModelCannotBeEvaluated) {
+  const auto endless = [](const char* key, double value) {
+    return option_list{{key, value}, {"maxNitr", -1}, {"maxitrpcg", -1}, {"mxIlinesearch", -1}};
+  };
+  const char* not_finite = "x or its gradient is not finite; check the options and the scaling.";
+  const char* lost = "the l1 term cannot be evaluated; choose a larger, positive mu.";
+  const std::pair<option_list, std::string> cases[] = {
+      {endless("initTau", INFINITY), not_finite},
+      {endless("mxstepsize", INFINITY), not_finite},
+      {{{"mu", 0}}, lost},
+      {{{"mu", -0.01}}, lost},
+      {{{"mu", 1e-155}}, lost},
+      {{{"mu", 1e-200}}, lost},
+      {{{"mu", -0.01}, {"initMu", -0.01}, {"maxCitr", 1}}, lost},
+      {{{"mu", 0}, {"initMu", 0}}, lost},
+      {{{"mu", 1e-200}, {"initMu", 1e-200}}, lost},  // the quotient is 0 / 0 from the start
+      // It overflows only with the last step of the run, which is finite but far too long.
+      {{{"mu", 0}, {"initMu", 1e-150}, {"mxstepsize", 1e175}, {"maxCitr", 1}, {"maxNitr", 1}},
+       lost}};
   for (const double mode : {0, 1, 2}) {
-    for (const auto& cause : option_list{{"initTau", INFINITY}, {"mxstepsize", INFINITY}}) {
-      const mxArray endless = options({cause,
-                                       {"mode", mode},
-                                       {"verbose", 0},
-                                       {"maxNitr", -1},
-                                       {"maxitrpcg", -1},
-                                       {"mxIlinesearch", -1}});
-      omp_set_num_threads(1);
-      expect_rejected(call(4, {b, A, endless}),
-                      "x or its gradient is not finite; check the options and the scaling.");
+    for (auto [given, line] : cases) {
+      given.insert(given.end(), {{"mode", mode}, {"verbose", 0}, {"threads", 1}});
+      SCOPED_TRACE(testing::PrintToString(given));
+      expect_rejected(call(4, {b, A, options(given)}), line);
     }
+  }
+}
+
+TEST(Training, AVanishingMuServesWhileNoL1TermIsLost) {
+  // Least squares with A = I and b = 3 has the minimiser 3 - tau in each entry.
+  const std::pair<option_list, double> cases[] = {
+      {{{"mode", 2}, {"mu", 0}, {"maxCitr", 30}}, 2},
+      {{{"mode", 2}, {"mu", 1e-150}}, 2},
+      {{{"mode", 2}, {"mu", 2e-154}}, 2},  // the quotient overflows for ||x||_1, but for no entry
+      {{{"mode", 2}, {"mu", 0}, {"tau", 0}}, 3}};
+  for (const auto& [given, minimiser] : cases) {
+    const training run = train(given, column({3, 3}), as_sparse(matrix(2, 2, {1, 0, 0, 1})));
+    EXPECT_EQ(run.x, vector(2, minimiser)) << testing::PrintToString(given);
   }
 }
 
