@@ -14,4 +14,13 @@
 %!   assert(x, sign(u) .* max(abs(u) - 0.5, 0), 1e-8);
 %! end
 
+%!test
+%! % All threads add into the same four rows, and lose nothing: the second round's f comes from the
+%! % residual that they kept. A huge omega keeps the steps short, so that x is still moving by then.
+%! n = 400000;
+%! wide = sparse(randn(4, n));
+%! y = [1; 2; 3; 4];
+%! [f_last, ~, ~, ~, ~, x] = vastrun(n, 4, [], 0, 0, 4, n^2 / 10, wide, y, 2, 0.01);
+%! assert(f_last, sumsq(wide * x - y) / 2 + 0.01 * norm(x, 1), -1e-9);
+
 %!error <vastrun: sparse_matrix must be> vastrun(120, 300, 0, 0, 0, 1, omega, full(A), b, 1, 1)

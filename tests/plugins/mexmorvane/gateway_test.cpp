@@ -85,6 +85,24 @@ TEST(Training, ReproducesTheRecordedRuns) {
   }
 }
 
+TEST(Training, ReproducesTheRecordedRunsOfAnIllConditionedProblem) {
+  // Differences along a chain. Most solves end at maxitrpcg, and any other rounding shows in x.
+  constexpr std::size_t n = 200;
+  mxArray chain = zeros(n, n);
+  for (std::size_t j = 0; j < n; ++j) chain.values[j * n + j] = 300;
+  for (std::size_t j = 1; j < n; ++j) chain.values[j * n + j - 1] = -300;
+  const std::tuple<double, double, double, double> runs[] = {
+      // mode, matvecs, f, x_1
+      {0, 12304, 59.53707530937876, 0.0022434264303234407},
+      {2, 7574, 52.07527695487983, 0.0011913129103250037}};
+  for (const auto& [mode, matvecs, f, x_1] : runs) {
+    const training run = train({{"mode", mode}}, column(vector(n, 1)), as_sparse(chain));
+    EXPECT_EQ(run.numbers_after("matvecs").back(), matvecs);
+    EXPECT_EQ(run.history_f.back(), f);
+    EXPECT_EQ(run.x.at(0), x_1);
+  }
+}
+
 TEST(Training, PrintsAnIterationThatCanBeWorkedOutByHand) {
   // At x = 0 the gradient is -6 and the Hessian 4 + btau / bmu + reg = 8, so dx = 0.75, x = 0.375,
   // normg = |2 (2 x - 3) + 3 x / sqrt(x^2 + 1)| = 3.447 and nwtndec = sqrt(6 * 0.75) = 2.121.
@@ -107,6 +125,8 @@ TEST(Training, FollowsItsScheduleAndLimits) {
       {{{"maxNitr", 0}, {"tol", 0}}, 8, 0},
       {{{"maxCitr", -1}, {"maxNitr", -1}, {"maxitrpcg", -1}, {"mxIlinesearch", -1}}, 8, 13},
       {{{"beta", 1}, {"maxCitr", 11}, {"itol", 1e9}}, 11, 11},
+      {{{"beta", 1}, {"itol", 1e9}}, 1000, 1000},
+      {{{"maxCitr", 1}, {"itol", 0}}, 1, 1000},
       {{{"initTau", 1}, {"initMu", 0.01}, {"itol", 1e9}, {"tol", 1e9}}, 1, 1},
       {{{"tau", 500}, {"mu", 2}, {"itol", 1e9}, {"tol", 1e9}}, 2, 2},
       // At the targets tol takes over from itol, and the histories grow to any length.
@@ -127,6 +147,28 @@ TEST(Training, EachTuningOptionReachesTheSolver) {
     EXPECT_NE(train({option}).x, usual) << option.first;
   }
   EXPECT_EQ(train({{"c1", 9}, {"mxIlinesearch", 2}}).numbers_after("stepsize").at(0), 0.64);
+}
+
+TEST(Training, TheDefaultThresholdsLieWhereTheHelpSays) {
+  // For |x| < 1 this hinge loss is the parabola 3 - 2 x + 3 x^2. The fraction t of its Newton step
+  // passes the Wolfe tests when c1 <= t (1 - t / 2) and c2 >= 1 - t, and leaves normg = 2 |1 - t|.
+  const auto with_fraction = [](double t, option_list given) {
+    given.insert(
+        given.end(),
+        {{"mode", 0}, {"tau", 0}, {"initTau", 0}, {"mu", 1}, {"reg", 0}, {"mxstepsize", t}});
+    return train(given, column({1, 1, -1}), as_sparse(matrix(1, 3, {1, 1, 1})));
+  };
+  for (const auto& [t, accepted] :
+       {std::pair{2 - 1.01e-5, true}, {2 - 0.99e-5, false}, {0.0101, true}, {0.0099, false}}) {
+    const training run = with_fraction(t, {{"maxCitr", 1}, {"maxNitr", 1}});
+    EXPECT_EQ(run.numbers_after("stepsize").at(0) == 1, accepted) << t;
+  }
+  for (const auto& [normg, iterations] : {std::pair{0.099, 1u}, {0.101, 2u}}) {
+    EXPECT_EQ(with_fraction(1 - normg / 2, {{"tol", 1e9}}).history_f.size(),
+              iterations);  // by itol
+    EXPECT_EQ(with_fraction(1 - normg / 2, {{"itol", 1e9}}).history_f.size(),
+              iterations);  // by tol
+  }
 }
 
 TEST(Training, LeastSquaresConvergesWhereTheUnitStepDiverges) {

@@ -2,6 +2,7 @@
 #include <gsl/gsl_rng.h>
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 
 #include "tests/plugins/sample_problem.hpp"
 
@@ -109,10 +109,11 @@ TEST_F(Experiment, ReproducesTheRecordedRunWithoutAResultsFolder) {
     EXPECT_EQ(out(history_f), recorded_f);
     EXPECT_EQ(out(x), recorded_x);
     EXPECT_EQ(out(f_last), vector{recorded_f.back()});
-    ASSERT_EQ(out(history_t).size(), 6u);
-    EXPECT_EQ(out(history_t)[0], 1e-5);
-    EXPECT_TRUE(std::is_sorted(out(history_t).begin() + 1, out(history_t).end()));
-    EXPECT_EQ(out(elapsed), vector{out(history_t).back()});
+    // On the clock below, the set-up and each update phase take a second. run_time leaves out the
+    // set-up, but has the six gaps around the five phases too.
+    EXPECT_EQ(out(history_t), (vector{1e-5, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(out(elapsed), vector{6});
+    EXPECT_EQ(out(run_time), vector{11});
   }
   EXPECT_FALSE(fs::exists("results"));
 }
@@ -124,25 +125,25 @@ TEST_F(Experiment, WritesItsLinesAndReplacesItsFiles) {
   }
   run(inputs_with({{max_rounds, scalar(2)}, {f_opt, scalar(4.5)}}));
 
-  const auto expect_text = [](const std::string& text, const std::string& expected) {
-    const std::regex time("(1,4,12,1,|time: )[-+.e0-9]+");
-    EXPECT_EQ(std::regex_replace(text, time, "$1T"), expected);
-  };
   const std::string rounds =
-      "1,4,12,1,T,1,4.667714347771946,4.5,3\n"
-      "1,4,12,1,T,2,4.635122971999607,4.5,4\n";
-  expect_text(console, "Running experiment with 1 threads\nbeta = 1\n" + rounds +
-                           "\nPrecision solved: 0.135122971999607, Iterations: 2\nCPU time: T\n");
-  expect_text(contents("results/vastrn.log"), "1,4,12,1,T,0,6\n" + rounds);
-  expect_text(contents("results/vastrn_histogram.log"), "");
-  expect_text(contents("zelk4.txt"),
-              "4.66771\n4.5\nCheck termination\n4.63512\n4.5\nCheck termination\n"
-              "Precision solved: 0.135123, Iterations: 2\nCPU time: T\n");
+      "1,4,12,1,2,1,4.667714347771946,4.5,3\n"
+      "1,4,12,1,3,2,4.635122971999607,4.5,4\n";
+  EXPECT_EQ(console, "Running experiment with 1 threads\nbeta = 1\n" + rounds +
+                         "\nPrecision solved: 0.135122971999607, Iterations: 2\nCPU time: 3\n");
+  EXPECT_EQ(contents("results/vastrn.log"), "1,4,12,1,1,0,6\n" + rounds);
+  EXPECT_EQ(contents("results/vastrn_histogram.log"), "");
+  EXPECT_EQ(contents("zelk4.txt"),
+            "4.66771\n4.5\nCheck termination\n4.63512\n4.5\nCheck termination\n"
+            "Precision solved: 0.135123, Iterations: 2\nCPU time: 3\n");
 }
 
 TEST_F(Experiment, StopsAtTheTargetHoweverManyRoundsAreAllowed) {
-  run(inputs_with({{f_target, scalar(recorded_f[3])}, {max_rounds, scalar(INT32_MAX)}}));
-  EXPECT_EQ(out(history_f), vector(recorded_f.begin(), recorded_f.begin() + 4));
+  for (const auto& [reference, limit] : {std::pair{4.5, 5}, {0.0, INT32_MAX}}) {
+    run(inputs_with({{f_opt, scalar(reference)},
+                     {f_target, scalar(recorded_f[3])},
+                     {max_rounds, scalar(limit)}}));
+    ASSERT_EQ(out(history_f), vector(recorded_f.begin(), recorded_f.begin() + 4));
+  }
 }
 
 TEST_F(Experiment, NanInTheDataShowsAndNeverMeetsTheTarget) {
@@ -151,7 +152,7 @@ TEST_F(Experiment, NanInTheDataShowsAndNeverMeetsTheTarget) {
   EXPECT_EQ(out(history_f).size(), 6u);
 }
 
-TEST_F(Experiment, ScalesItsStepsAndLeavesTheProcessStateOfItsTeam) {
+TEST_F(Experiment, PrintsBetaAndLeavesTheProcessStateOfItsTeam) {
   run(inputs_with({{thread_count, scalar(3)}, {omega, scalar(3)}}));
   EXPECT_TRUE(
       console.starts_with("Running experiment with 3 threads\nbeta = 2.333333333333333\n3,4,12,2,"))
@@ -167,29 +168,37 @@ TEST_F(Experiment, ScalesItsStepsAndLeavesTheProcessStateOfItsTeam) {
   EXPECT_NE(console.find("\n9,4,12,18446744073709551615,"), std::string::npos) << console;
 }
 
-TEST_F(Experiment, EachThreadDrawsItsShareFromItsOwnGenerator) {
-  // With A = I and b = 2, a coordinate is nonzero exactly when it has been drawn. The zero column
-  // has no step length and never moves.
+TEST_F(Experiment, EachThreadDrawsItsShareFromItsOwnGeneratorAndScalesItsSteps) {
+  // With A = I and b = 2, a coordinate is nonzero exactly when it has been drawn. One drawn just
+  // once is in no race, and is (2 - l1_weight) / beta. The zero column has no step length and never
+  // moves.
   constexpr std::size_t n = 601;
   mxArray identity = zeros(n, n);
   for (std::size_t i = 1; i < n; ++i) identity.values[i * n + i] = 1;
-  std::vector<bool> drawn(n);
+  std::vector<int> draws(n);
   for (const auto& [seed, share] : {std::pair{0ul, 301}, {1ul, 300}}) {
     gsl_rng* generator = gsl_rng_alloc(gsl_rng_mt19937);
     gsl_rng_set(generator, seed);
-    for (int k = 0; k < 2 * share; ++k) drawn[gsl_rng_uniform_int(generator, n)] = true;
+    for (int k = 0; k < 2 * share; ++k) ++draws[gsl_rng_uniform_int(generator, n)];
     gsl_rng_free(generator);
   }
-  ASSERT_TRUE(drawn[0]);
+  ASSERT_GT(draws[0], 0);
+  ASSERT_GT(std::ranges::count(draws, 1), 1);
 
   run(inputs_with({{n_cols, scalar(n)},
                    {n_rows, scalar(n)},
                    {thread_count, scalar(2)},
-                   {omega, scalar(n * 4)},  // short steps, which no race can bring back to zero
+                   {omega, scalar(4 * (n - 1) + 1)},  // beta = 5: no race brings x_i back to 0
                    {sparse_matrix, as_sparse(identity)},
                    {observations, column(vector(n, 2))},
                    {max_rounds, scalar(2)}}));
-  for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(out(x)[i] != 0, drawn[i] && i != 0) << i;
+  EXPECT_EQ(out(x)[0], 0);
+  for (std::size_t i = 1; i < n; ++i) {
+    EXPECT_EQ(out(x)[i] != 0, draws[i] != 0) << i;
+    if (draws[i] == 1) {
+      EXPECT_EQ(out(x)[i], 1.0 / 5) << i;
+    }
+  }
 }
 
 TEST_F(Experiment, ATeamThatTheRuntimeCutsDownMakesAllTheUpdates) {
@@ -271,3 +280,11 @@ TEST_F(Experiment, TheFailureOfAnyAllocationIsAnErrorThatLeaksNothing) {
 }
 
 }  // namespace
+
+// The linker sends the plug-in's calls of gettimeofday here. Each reading is a second after the
+// last, so that all timings are exact on any machine.
+extern "C" int __wrap_gettimeofday(timeval* now, void*) {
+  static time_t seconds = 0;
+  *now = {.tv_sec = ++seconds, .tv_usec = 0};
+  return 0;
+}
