@@ -19,8 +19,9 @@
 %   variables share their data until one is assigned to, so a shared copy of
 %   a history matrix changes too. Make each matrix by its own call of zeros:
 %   after Y = zeros(n, m); S = Y; the call is rejected, since y would
-%   overwrite s. In Octave a range (1:m) or eye(n) is not stored entry by
-%   entry, and what is written into one is lost.
+%   overwrite s. In Octave a range (1:m), a diagonal matrix such as eye(n) or
+%   a permutation matrix is not stored entry by entry, and what is written
+%   into one is lost.
 %
 %   Example:
 %     Y = zeros(2, 3);  S = zeros(2, 3);

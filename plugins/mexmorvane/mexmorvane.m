@@ -25,8 +25,9 @@
 %     history_f   loss(x) + tau * norm(x, 1) after each Newton iteration
 %     history_t   the seconds up to each, less the time taken by history_f
 %   A call that asks for no output gets [] and not x. A run that reaches its
-%   limits returns the last iterate; normg in the progress text tells how good
-%   that is.
+%   limits returns the last iterate. normg in the progress text tells how good
+%   that is only once both printed ratios, bmu/mu and btau/tau, are 1.0; until
+%   then it can be tiny at an x that is far from the solution.
 %
 %   Options: fields of a struct, with their defaults. Other fields are ignored.
 %     mode           1      the loss, as above
@@ -56,8 +57,13 @@
 %   integers, and -1 is a limit that is never reached. Least squares halves
 %   the unit step until the model does not rise, and uses none of
 %   mxIlinesearch, c1 and c2. It also gains the most from threads: the other
-%   losses pass over A on one. The last bits of x depend on the thread count.
-%   For a small problem, above all on a busy machine, threads = 1 is fastest.
+%   losses pass over A on one. For a small problem, above all on a busy
+%   machine, threads = 1 is fastest.
+%
+%   Threads change the rounding, and that can change the path of the solve.
+%   Results for different thread counts, or from run to run with several
+%   threads, agree only as far as the tolerances determine them: x has differed
+%   by 1e-2 (relative) at a like objective. One thread repeats to the bit.
 %
 %   mu = 0 does not give the exact l1 term; a small mu, such as 1e-8, comes
 %   close. The term can be evaluated only while bmu is positive and above about
