@@ -164,10 +164,10 @@ TEST(Training, TheDefaultThresholdsLieWhereTheHelpSays) {
     EXPECT_EQ(run.numbers_after("stepsize").at(0) == 1, accepted) << t;
   }
   for (const auto& [normg, iterations] : {std::pair{0.099, 1u}, {0.101, 2u}}) {
-    EXPECT_EQ(with_fraction(1 - normg / 2, {{"tol", 1e9}}).history_f.size(),
-              iterations);  // by itol
-    EXPECT_EQ(with_fraction(1 - normg / 2, {{"itol", 1e9}}).history_f.size(),
-              iterations);  // by tol
+    for (const char* lifted : {"tol", "itol"}) {  // so that the other one decides
+      const training run = with_fraction(1 - normg / 2, {{lifted, 1e9}});
+      EXPECT_EQ(run.history_f.size(), iterations) << lifted;
+    }
   }
 }
 
